@@ -10,6 +10,7 @@ namespace {
 
 using test::runCommand;
 
+// Passwords in a URL are never printed.
 TEST(CatalogCommand, PrintsTheWholeCatalogAsOneJsonObject) {
   test::TempDir home;
   home.write("opt/Kestrova/readme.txt", "x");
@@ -19,7 +20,7 @@ TEST(CatalogCommand, PrintsTheWholeCatalogAsOneJsonObject) {
       "[Core.App]\r\nTitle=Kestrova client\r\nVersion=1.0.5\r\nRequired=1.0.5\r\n"
       "VersionCheck=FileVersion(\"%InstallDir%/kestrova.exe\") FileExist(\"%InstallDir%\")\r\n"
       "Size=812\r\nInstall=2\r\nURL01=http://eu.example/kestrova/app.cab\r\n"
-      "URL02=ftp://us.example/pub/app.cab\r\n"
+      "URL02=ftp://mirror:secret@us.example/pub/app.cab\r\n"
       "[Core.Help]\r\nTitle=Hilfe \xE9\\x\r\nDescription=Online help.\\nOptional.\r\n"
       "Size=240\r\nInstall=2\r\nURL01=noslash\r\n");
   const auto result =
