@@ -53,38 +53,75 @@ class TargetFileTest : public ::testing::Test {
 
   RecordingFileSystem files;
   const std::string path = "/dl/a.cab";
+  const std::string url = "http://example.test/a.cab";
 };
 
 TEST_F(TargetFileTest, BlocksReachTheFileUnchangedInLargePieces) {
   const std::string data = body(2 * kPiece + 5000);
   TargetFile file(files);
-  ASSERT_TRUE(file.create(path));
+  ASSERT_TRUE(file.create(path, url));
+  files.writes.clear();  // the source record
   ASSERT_TRUE(writeInBlocks(file, data));
   EXPECT_EQ(files.writes, (std::vector<std::uint32_t>{kPiece, kPiece}));
   ASSERT_TRUE(file.commit());
   EXPECT_EQ(files.writes.back(), 5000u);
   EXPECT_EQ(files.files[path], data);
   EXPECT_EQ(files.files.count(path + ".part"), 0u);
+  EXPECT_EQ(files.files.count(path + ".part.source"), 0u);
   EXPECT_TRUE(files.openFiles.empty());
+}
+
+TEST_F(TargetFileTest, AFileThatBrokeOffIsContinuedOnlyFromItsOwnUrl) {
+  const std::string data = body(3 * kPiece + 77);
+  const std::string withPassword = "http://user:secret@example.test/a.cab";
+  {
+    TargetFile first(files);
+    ASSERT_TRUE(first.create(path, withPassword));
+    ASSERT_TRUE(writeInBlocks(first, data.substr(0, kPiece + 500)));
+    first.keep();
+  }
+  EXPECT_EQ(files.files[path + ".part.source"].find("secret"), std::string::npos);
+  EXPECT_EQ(resumableBytes(files, path, "http://example.test/b.cab"), 0u);
+  EXPECT_EQ(resumableBytes(files, "/dl/b.cab", withPassword), 0u);
+  ASSERT_EQ(resumableBytes(files, path, withPassword), kPiece + 500);
+
+  TargetFile wrongOffset(files);
+  EXPECT_FALSE(wrongOffset.append(path, kPiece));  // a gap or an overlap
+  EXPECT_EQ(files.files.count(path + ".part"), 0u);
+  EXPECT_EQ(resumableBytes(files, path, withPassword), 0u);
+
+  {
+    TargetFile first(files);
+    ASSERT_TRUE(first.create(path, withPassword));
+    ASSERT_TRUE(writeInBlocks(first, data.substr(0, kPiece + 500)));
+    first.keep();
+  }
+  TargetFile second(files);
+  ASSERT_TRUE(second.append(path, kPiece + 500));
+  ASSERT_TRUE(writeInBlocks(second, data.substr(kPiece + 500)));
+  ASSERT_TRUE(second.commit());
+  EXPECT_EQ(files.files[path], data);
+  EXPECT_EQ(files.files.count(path + ".part"), 0u);
+  EXPECT_EQ(files.files.count(path + ".part.source"), 0u);
 }
 
 TEST_F(TargetFileTest, AnExistingFileIsReplacedOnlyByACommitAndAReadOnlyOneNever) {
   files.files[path] = "an older, longer package";
   {
     TargetFile abandoned(files);
-    ASSERT_TRUE(abandoned.create(path));
+    ASSERT_TRUE(abandoned.create(path, url));
     ASSERT_TRUE(abandoned.write("half", 4));
   }
   EXPECT_EQ(files.files[path], "an older, longer package");
   TargetFile file(files);
-  ASSERT_TRUE(file.create(path));
+  ASSERT_TRUE(file.create(path, url));
   ASSERT_TRUE(file.write("new", 3));
   ASSERT_TRUE(file.commit());
   EXPECT_EQ(files.files[path], "new");
 
   files.fileAttributes[path] = FileSystem::kAttributeReadOnly;
   TargetFile locked(files);
-  ASSERT_TRUE(locked.create(path));
+  ASSERT_TRUE(locked.create(path, url));
   ASSERT_TRUE(locked.write("x", 1));
   EXPECT_FALSE(locked.commit());
   EXPECT_EQ(files.files[path], "new");
@@ -92,13 +129,13 @@ TEST_F(TargetFileTest, AnExistingFileIsReplacedOnlyByACommitAndAReadOnlyOneNever
 }
 
 TEST_F(TargetFileTest, AShortWriteFailsThisAndEveryLaterWriteAndTheClose) {
-  files.shortWrite = 1;
+  files.shortWrite = 2;  // the first write is the source record
   TargetFile file(files);
-  ASSERT_TRUE(file.create(path));
+  ASSERT_TRUE(file.create(path, url));
   EXPECT_FALSE(writeInBlocks(file, body(kPiece + kBlock)));
   EXPECT_FALSE(file.write("more", 4));
   EXPECT_FALSE(file.commit());
-  EXPECT_EQ(files.writes.size(), 1u) << "nothing is written after a failure";
+  EXPECT_EQ(files.writes.size(), 2u) << "nothing is written after a failure";
   EXPECT_TRUE(files.openFiles.empty());
   EXPECT_EQ(files.files.count(path), 0u);
   EXPECT_EQ(files.files.count(path + ".part"), 0u);
