@@ -1,8 +1,13 @@
 // The download engine on WinINet against the project's own peers on
-// 127.0.0.1 (started by with_peers.py): HTTP, FTP in active mode, the proxy,
-// a password question, and the status notifications WinINet sends.
+// 127.0.0.1 (started by with_peers.py): HTTP, HTTPS with a test authority,
+// FTP in active mode, the proxy, a password question, transfers that broke
+// off and are continued, digests, and the status notifications WinINet
+// sends.
 
 #include <gtest/gtest.h>
+#include <wincrypt.h>
+#include <windows.h>
+#include <wininet.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,6 +20,7 @@
 #include "download/download_status.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_file_system.h"
+#include "platform/win32/win32_hashing.h"
 #include "platform/win32/wininet_internet_api.h"
 #include "tests/support/fake_notify_window.h"
 #include "tests/win32/win32_test_support.h"
@@ -68,10 +74,21 @@ class WinInetDownload : public ::testing::Test {
   bool fetch(const std::string& from, const std::string& proxy = "") {
     url = from;
     job.proxy = proxy.empty() ? nullptr : &proxy;
+    job.hashing = &hashing;
     WinInetInternetApi internet(dialogs);
     return downloadFile(internet, files, recordStatus, job);
   }
   std::string stored() const { return test::fileBytes(*widen(target)); }
+  std::string kept() const { return test::fileBytes(*widen(target + ".part")); }
+  // The Range headers the HTTP peer saw for a path, one per request.
+  std::string rangesSeen(const std::string& path) {
+    const std::string saved = target;
+    target = temp.at("ranges.txt");
+    const bool got = fetch(http("/ranges" + path));
+    const std::string seen = test::fileBytes(*widen(target));
+    target = saved;
+    return got ? seen : "(not fetched)";
+  }
   bool heardInOrder(std::initializer_list<std::uint32_t> statuses) const {
     auto at = heard.begin();
     for (std::uint32_t status : statuses) {
@@ -83,12 +100,20 @@ class WinInetDownload : public ::testing::Test {
 
   test::WideTempFolder temp;
   Win32FileSystem files;
+  Win32Hashing hashing;
   Passwords dialogs;
   test::FakeNotifyWindow window;
   DownloadJob job;
   std::string url;
   std::string target;
 };
+
+// Byte i of the peer's sized routes, so a gap or an overlap shows.
+std::string pattern(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 31 + i / 251) & 0xff);
+  return bytes;
+}
 
 std::string exactBody() {
   std::string body;
@@ -176,6 +201,161 @@ TEST_F(WinInetDownload, FtpFileArrivesInActiveModeWithAndWithoutAPassword) {
   ASSERT_TRUE(fetch("ftp://kestrova:secret@127.0.0.1:" + port + "/app.cab"));
   EXPECT_EQ(stored(), body);
   EXPECT_FALSE(fetch("ftp://127.0.0.1:" + port + "/missing.cab"));
+}
+
+// The peer cuts the first transfer after half: what arrived stays as .part,
+// and the next attempt asks for the rest and completes the file.
+TEST_F(WinInetDownload, ACutTransferIsContinuedWithARangeRequest) {
+  const std::string path = "/cut/wininet/300007";
+  EXPECT_FALSE(fetch(http(path)));
+  const std::size_t before = kept().size();
+  ASSERT_GT(before, 0u);
+  ASSERT_TRUE(fetch(http(path)));
+  EXPECT_TRUE(stored() == pattern(300007)) << "the file has a gap or an overlap";
+  EXPECT_EQ(rangesSeen(path), "-\nbytes=" + std::to_string(before) + "-");
+  EXPECT_FALSE(files.pathExists(target + ".part"));
+}
+
+TEST_F(WinInetDownload, AServerThatIgnoresTheRangeStillGivesTheRightFile) {
+  const std::string path = "/ignore-range/wininet/200003";
+  EXPECT_FALSE(fetch(http(path)));
+  ASSERT_TRUE(fetch(http(path)));
+  EXPECT_TRUE(stored() == pattern(200003));
+}
+
+// (WinINet under wine ends a chunked answer cut before its last chunk as
+// if it were whole, so through it a cut can't be told from the end; only a
+// package's digest catches that.)
+TEST_F(WinInetDownload, AChunkedAnswerIsTakenWhenItEndsCleanly) {
+  ASSERT_TRUE(fetch(http("/chunked/300000")));
+  EXPECT_TRUE(stored() == pattern(300000));
+  EXPECT_EQ(window.texts(1067).back().rfind("292 KB of unknown received - ", 0), 0u);
+}
+
+// REST through FtpCommand, then FtpOpenFile.
+TEST_F(WinInetDownload, ACutFtpTransferIsContinuedWithRest) {
+  const std::string whole = pattern(400009);
+  std::ofstream(std::filesystem::path(peer("KS_FTP_ROOT")) / "cut-wininet.cab", std::ios::binary)
+      << whole;
+  const std::string address = "ftp://127.0.0.1:" + peer("KS_FTP_PORT") + "/cut-wininet.cab";
+  EXPECT_FALSE(fetch(address));
+  const std::size_t before = kept().size();
+  ASSERT_GT(before, 0u);
+  ASSERT_TRUE(fetch(address));
+  EXPECT_TRUE(stored() == whole) << "the file has a gap or an overlap";
+  const std::string log =
+      test::fileBytes(std::filesystem::path(peer("KS_FTP_ROOT") + ".rest-log").wstring());
+  EXPECT_NE(log.find("REST " + std::to_string(before)), std::string::npos) << log;
+}
+
+TEST_F(WinInetDownload, APackageWithoutTheExpectedDigestIsNeverKept) {
+  const std::string right = pattern(5000);
+  const auto sha256 = hashing.newSha256();
+  sha256->update(right.data(), right.size());
+  Sha256Digest digest{};
+  ASSERT_TRUE(sha256->finish(digest));
+  job.expectedSha256 = digest;
+  EXPECT_FALSE(fetch(http("/pattern/5001")));
+  EXPECT_EQ(job.outcome, DownloadOutcome::HashMismatch);
+  EXPECT_FALSE(files.pathExists(target));
+  EXPECT_FALSE(files.pathExists(target + ".part"));
+  ASSERT_TRUE(fetch(http("/pattern/5000")));
+  EXPECT_TRUE(stored() == right);
+}
+
+std::string https(const std::string& host, const std::string& path) {
+  return "https://" + host + ":" + peer("KS_HTTPS_PORT") + path;
+}
+
+// The peers' test authority in the user's root store of this test's own
+// wine prefix as long as the object lives; with_peers.py makes a new one
+// each run. The store is written when it is closed and no context of it is
+// held.
+class TrustedTestAuthority {
+ public:
+  TrustedTestAuthority()
+      : der_(test::fileBytes(std::filesystem::path(peer("KS_TEST_CA")).wstring())) {
+    const HCERTSTORE root = CertOpenSystemStoreW(0, L"ROOT");
+    if (der_.empty() || root == nullptr) return;
+    trusted_ = CertAddEncodedCertificateToStore(
+                   root, X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der_.data()),
+                   static_cast<DWORD>(der_.size()), CERT_STORE_ADD_REPLACE_EXISTING, nullptr) != 0;
+    CertCloseStore(root, 0);
+  }
+  ~TrustedTestAuthority() {
+    if (!trusted_) return;
+    const HCERTSTORE root = CertOpenSystemStoreW(0, L"ROOT");
+    PCCERT_CONTEXT ours =
+        CertCreateCertificateContext(X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der_.data()),
+                                     static_cast<DWORD>(der_.size()));
+    if (PCCERT_CONTEXT found = CertFindCertificateInStore(root, X509_ASN_ENCODING, 0,
+                                                          CERT_FIND_EXISTING, ours, nullptr)) {
+      CertDeleteCertificateFromStore(found);
+    }
+    CertFreeCertificateContext(ours);
+    CertCloseStore(root, 0);
+  }
+  TrustedTestAuthority(const TrustedTestAuthority&) = delete;
+  TrustedTestAuthority& operator=(const TrustedTestAuthority&) = delete;
+  bool trusted() const { return trusted_; }
+
+ private:
+  std::string der_;
+  bool trusted_ = false;
+};
+
+// This test program again, running one test, with KS_HTTPS_CHILD set; its
+// exit code.
+DWORD runThisProgram(const std::wstring& filter) {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_filter=" + filter;
+  SetEnvironmentVariableW(L"KS_HTTPS_CHILD", L"1");
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                      nullptr, &startup, &process);
+  SetEnvironmentVariableW(L"KS_HTTPS_CHILD", nullptr);
+  if (!started) return 255;
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD exitCode = 255;
+  GetExitCodeProcess(process.hProcess, &exitCode);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return exitCode;
+}
+
+// Run by HttpsChecksTheServersCertificate in a process of its own, before
+// the authority is trusted. WinINet under wine tells a chain to an unknown
+// authority as a revocation check that failed (12057, without a text of
+// its own), where Windows tells ERROR_INTERNET_INVALID_CA.
+TEST_F(WinInetDownload, HttpsFromAnUnknownAuthorityFails) {
+  if (peer("KS_HTTPS_CHILD").empty()) GTEST_SKIP() << "run by HttpsChecksTheServersCertificate";
+  EXPECT_FALSE(fetch(https("127.0.0.1", "/pattern/1000")));
+  EXPECT_EQ(job.outcome, DownloadOutcome::CertificateFailed);
+  const std::string status = window.texts(1042).back();
+  EXPECT_TRUE(status == "Certificate not trusted" || status == "Certificate refused (error 12057)")
+      << status;
+  EXPECT_FALSE(files.pathExists(target));
+}
+
+// wine's chain engine reads the root store once per process: the unknown
+// authority is tried by a child before this process trusts it.
+TEST_F(WinInetDownload, HttpsChecksTheServersCertificate) {
+  EXPECT_EQ(runThisProgram(L"WinInetDownload.HttpsFromAnUnknownAuthorityFails"), 0u);
+  const TrustedTestAuthority authority;
+  ASSERT_TRUE(authority.trusted());
+  ASSERT_TRUE(fetch(https("127.0.0.1", "/pattern/1000"))) << window.texts(1042).back();
+  EXPECT_TRUE(stored() == pattern(1000));
+  std::filesystem::remove(*widen(target));
+
+  EXPECT_FALSE(fetch(https("localhost", "/pattern/1000")));
+  EXPECT_EQ(job.outcome, DownloadOutcome::CertificateFailed);
+  const std::string status = window.texts(1042).back();
+  EXPECT_NE(status, "Download failed.");
+  EXPECT_NE(status.find("name"), std::string::npos) << status;
+  EXPECT_FALSE(files.pathExists(target));
 }
 
 }  // namespace
